@@ -3,10 +3,10 @@
 // names it in DBSCOUT_TEST_PG (postgresql://ADMIN:PASSWORD@HOST:PORT/postgres). Tests that run
 // against it fail, never skip, when it is missing, so a cluster that did not start cannot pass.
 //
-// Before every test of a program that uses the server, every database and role of the cluster
-// except its superuser goes, and PGUSER/PGPASSWORD name the superuser: a handler request without
-// user= then connects as the store's owner, as a request to a local store without users acts as
-// its owner.
+// Before every test of a program that runs against the server (serverStore() installs this),
+// every database and role of the cluster except its superuser goes, and PGUSER/PGPASSWORD name the
+// superuser: a handler request without user= then connects as the store's owner, as a request to
+// a local store without users acts as its owner.
 
 #include "molb_harness.h"
 
@@ -35,9 +35,5 @@ void addServerUser(const std::string& database, const std::string& name,
 // rows without headers, columns joined by "|", as the sqlite3 program writes them.
 ProcessResult runPsql(const std::string& database, const std::string& sql,
                       const std::string& role = {}, const std::string& password = {});
-// Whether this test program runs against the server (it links server_mode.cpp).
-bool serverStore();
-// Makes this program run against the server, with the reset before every test (see above).
-void enableServerStore();
 
 } // namespace MolbTest
