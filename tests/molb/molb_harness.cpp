@@ -1,15 +1,13 @@
 #include "molb_harness.h"
 
 #include "document/xml_exception.h"
-#include "server_store.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <latch>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,97 +19,172 @@ extern char** environ;
 namespace MolbTest {
 namespace {
 
-std::string readToEnd(int fd)
-{
-    std::string text;
-    char buffer[1 << 16];
-    while (true) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return text;
-        text.append(buffer, static_cast<size_t>(count));
-    }
-}
-
 std::vector<std::string> splitAtBlanks(const std::string& text)
 {
     std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ' ' || c == '\t') {
-            if (!word.empty())
-                words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
+    for (size_t at = text.find_first_not_of(" \t"); at != std::string::npos;) {
+        const size_t end = text.find_first_of(" \t", at);
+        words.push_back(text.substr(at, end - at));
+        at = text.find_first_not_of(" \t", end);
     }
-    if (!word.empty())
-        words.push_back(word);
     return words;
+}
+
+std::string readFrom(int fd, size_t count, bool toLineBreak = false)
+{
+    std::string text;
+    char buffer[1 << 16];
+    while (fd >= 0 && text.size() < count && !(toLineBreak && text.ends_with('\n'))) {
+        const size_t want = toLineBreak ? 1 : std::min(sizeof buffer, count - text.size());
+        const ssize_t got = ::read(fd, buffer, want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    return text;
+}
+
+void closeOnce(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
 }
 
 } // namespace
 
-ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input)
+Child::Child(const std::string& program, const std::vector<std::string>& arguments,
+             const std::vector<std::string>& environment, bool withInput)
 {
-    // A test that feeds a child which stops reading must see EPIPE, not die of SIGPIPE.
+    // Writing to a child that stopped reading, or to a test that stopped, must fail, not kill.
     std::signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe2 failed";
-        return {};
-    }
+    int pipes[3][2];
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (int i = 0; i < 3; ++i) {
+        if (i == 0 && !withInput) {
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+            continue;
+        }
+        EXPECT_EQ(::pipe2(pipes[i], O_CLOEXEC), 0);
+        posix_spawn_file_actions_adddup2(&actions, pipes[i][i == 0 ? 0 : 1], i);
+        m_fds[i] = pipes[i][i == 0 ? 1 : 0];
+    }
+    std::vector<std::string> variables = environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        if (std::none_of(variables.begin(), variables.begin() + environment.size(),
+                         [&](const std::string& change) { return change.starts_with(name); }))
+            variables.push_back(text);
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    if (spawned != 0) {
-        ::close(in[1]);
-        ::close(out[0]);
-        ::close(err[0]);
+    envp.push_back(nullptr);
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
         ADD_FAILURE() << "cannot start " << program;
-        return {};
+        m_pid = -1;
     }
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 3; ++i) {
+        if (m_fds[i] >= 0)
+            ::close(pipes[i][i == 0 ? 0 : 1]);
+    }
+}
+
+Child::~Child()
+{
+    kill();
+    for (int& fd : m_fds)
+        closeOnce(fd);
+}
+
+bool Child::write(const std::string& bytes, size_t count)
+{
+    count = std::min(count, bytes.size());
+    for (size_t done = 0; done < count;) {
+        const ssize_t wrote = ::write(m_fds[0], bytes.data() + done, count - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+void Child::closeInput()
+{
+    closeOnce(m_fds[0]);
+}
+
+std::string Child::errorLine()
+{
+    return readFrom(m_fds[2], std::string::npos, true);
+}
+
+std::string Child::errors()
+{
+    return readFrom(m_fds[2], std::string::npos);
+}
+
+std::string Child::output(size_t count)
+{
+    return readFrom(m_fds[1], count);
+}
+
+void Child::dropOutput()
+{
+    closeOnce(m_fds[1]);
+}
+
+void Child::kill()
+{
+    if (m_pid >= 0 && !m_status) {
+        ::kill(m_pid, SIGKILL);
+        waitExit();
+    }
+}
+
+std::optional<int> Child::waitExit(std::optional<std::chrono::milliseconds> limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds(0));
+    while (m_pid >= 0 && !m_status) {
+        int status = 0;
+        const pid_t ended = ::waitpid(m_pid, &status, limit ? WNOHANG : 0);
+        if (ended == m_pid)
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        else if (ended < 0 && errno != EINTR)
+            m_status = -1;
+        else if (limit && std::chrono::steady_clock::now() >= deadline)
+            break;
+        else if (limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return m_status;
+}
+
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& input, const std::vector<std::string>& environment)
+{
+    Child child(program, arguments, environment, true);
+    // Input and standard error each on a thread of their own, so that neither can stall another.
     std::thread writer([&] {
-        size_t done = 0;
-        while (done < input.size()) {
-            const ssize_t count = ::write(in[1], input.data() + done, input.size() - done);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            done += static_cast<size_t>(count);
-        }
-        ::close(in[1]);
+        child.write(input);
+        child.closeInput();
     });
-    std::string errors;
-    std::thread errorReader([&] { errors = readToEnd(err[0]); });
     ProcessResult result;
-    result.output = readToEnd(out[0]);
+    std::thread errors([&] { result.errors = child.errors(); });
+    result.output = child.output();
     writer.join();
-    errorReader.join();
-    result.errors = std::move(errors);
-    ::close(out[0]);
-    ::close(err[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    errors.join();
+    result.exitCode = child.waitExit().value_or(-1);
     return result;
 }
 
@@ -147,36 +220,150 @@ std::vector<ProcessResult> runTogether(const std::vector<std::string>& urls,
     return results;
 }
 
-namespace {
-
-template <typename Page> Page parsePage(const std::string& text, const char* what)
+template <typename Page> Page parsePage(const std::string& text)
 {
     Page page;
     try {
         page.ParseText(text.c_str());
     } catch (const Dbscout::CXMLException& error) {
-        ADD_FAILURE() << "the component cannot parse the " << what << ": " << error.message()
-                      << "\n"
+        ADD_FAILURE() << "the component cannot parse the page: " << error.message() << "\n"
                       << text.substr(0, 2000);
     }
     return page;
 }
 
-} // namespace
-
 Dbscout::ResultPage parseResultPage(const std::string& text)
 {
-    return parsePage<Dbscout::ResultPage>(text, "result page");
+    return parsePage<Dbscout::ResultPage>(text);
 }
 
 Dbscout::StatusPage parseStatusPage(const std::string& text)
 {
-    return parsePage<Dbscout::StatusPage>(text, "status page");
+    return parsePage<Dbscout::StatusPage>(text);
 }
 
-std::string TestStore::url(const std::string& rest) const
+namespace {
+
+std::string percentEncoded(const std::string& text)
 {
-    return "molb://" + host + "/" + database + "/" + rest;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text)
+        out += std::isalnum(c) || c == '-' || c == '_' || c == '.'
+                   ? std::string(1, static_cast<char>(c))
+                   : std::string("%") + kHex[c >> 4] + kHex[c & 15];
+    return out;
+}
+
+std::string serverUri(const std::string& database, const std::string& role = {},
+                      const std::string& password = {})
+{
+    const ServerAddress& server = serverAddress();
+    return "postgresql://" + percentEncoded(role.empty() ? server.admin : role) + ":" +
+           percentEncoded(role.empty() ? server.password : password) + "@" + server.host + "/" +
+           database;
+}
+
+// Before every test: the superuser's login, a connection agent of the test's own that ends soon
+// after it (a fixture's TestEnv sets one of its own instead), and a server without the databases
+// and roles of earlier tests.
+class ServerReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        const ServerAddress& server = serverAddress();
+        setenv("PGUSER", server.admin.c_str(), 1);
+        setenv("PGPASSWORD", server.password.c_str(), 1);
+        const char* root = std::getenv("DBSCOUT_TEST_TMP");
+        std::filesystem::create_directories(root ? root : "/tmp");
+        m_runtime = std::string(root ? root : "/tmp") + "/agent-XXXXXX";
+        ASSERT_NE(::mkdtemp(m_runtime.data()), nullptr);
+        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        setenv("MOLB_AGENT_IDLE_SECONDS", "2", 1);
+        if (server.host.empty())
+            return;
+        const ProcessResult listed = runPsql(
+            "postgres", "SELECT 'DROP DATABASE ' || quote_ident(datname) || ' WITH (FORCE)' FROM "
+                        "pg_database WHERE NOT datistemplate AND datname <> 'postgres' UNION ALL "
+                        "SELECT 'DROP ROLE ' || quote_ident(rolname) FROM pg_roles WHERE NOT "
+                        "rolsuper AND rolname NOT LIKE 'pg\\_%' ORDER BY 1");
+        std::vector<std::string> arguments = {
+            "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", serverUri("postgres")};
+        for (size_t at = 0, end; (end = listed.output.find('\n', at)) != std::string::npos;
+             at = end + 1)
+            arguments.insert(arguments.end(), {"-c", listed.output.substr(at, end - at)});
+        if (arguments.size() > 6) {
+            const ProcessResult dropped = runProcess("/usr/bin/psql", arguments);
+            ASSERT_EQ(dropped.exitCode, 0) << dropped.errors;
+        }
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::error_code ignored; // its agent finds its socket gone and ends
+        std::filesystem::remove_all(m_runtime, ignored);
+    }
+
+    std::string m_runtime;
+};
+
+} // namespace
+
+const ServerAddress& serverAddress()
+{
+    static const ServerAddress address = [] {
+        const char* text = std::getenv("DBSCOUT_TEST_PG");
+        const std::string value = text ? text : "", scheme = "postgresql://";
+        const size_t colon = value.find(':', scheme.size()), at = value.rfind('@');
+        const size_t slash = value.find('/', at == std::string::npos ? 0 : at);
+        if (!value.starts_with(scheme) || colon > at || at == std::string::npos ||
+            slash == std::string::npos)
+            return ServerAddress();
+        return ServerAddress{value.substr(at + 1, slash - at - 1),
+                             value.substr(scheme.size(), colon - scheme.size()),
+                             value.substr(colon + 1, at - colon - 1)};
+    }();
+    if (address.host.empty())
+        ADD_FAILURE() << "DBSCOUT_TEST_PG does not name a PostgreSQL server "
+                         "(postgresql://ADMIN:PASSWORD@HOST:PORT/postgres); run the tests through "
+                         "scripts/with-test-postgres, as make test does.";
+    return address;
+}
+
+ProcessResult runPsql(const std::string& database, const std::string& sql, const std::string& role,
+                      const std::string& password)
+{
+    return runProcess("/usr/bin/psql", {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d",
+                                        serverUri(database, role, password), "-c", sql});
+}
+
+bool serverStore()
+{
+    static const bool server = [] {
+        const char* store = std::getenv("MOLB_TEST_STORE");
+        if (!store || std::string(store) != "server")
+            return false;
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ServerReset);
+        return true;
+    }();
+    return server;
+}
+
+// Decided before the first test starts, so that the reset runs before every test.
+[[maybe_unused]] static const bool kDecided = serverStore();
+
+std::string storeUrl(const std::string& rest)
+{
+    return "molb://" + (serverStore() ? serverAddress().host : std::string("local")) + "/" + rest;
+}
+
+std::string adminTarget(const std::string& database)
+{
+    return serverStore() ? serverUri(database) : database;
+}
+
+std::string storeFolder()
+{
+    return std::string(std::getenv("XDG_DATA_HOME")) + "/molb";
 }
 
 ProcessResult TestStore::admin(const std::string& command,
@@ -184,24 +371,17 @@ ProcessResult TestStore::admin(const std::string& command,
                                const std::string& input) const
 {
     std::vector<std::string> words = splitAtBlanks(command);
-    words.push_back(target);
+    words.push_back(adminTarget(database));
     words.insert(words.end(), arguments.begin(), arguments.end());
     return runAdmin(words, input);
 }
 
 TestStore makeStore(const std::string& database)
 {
-    TestStore store = serverStore()
-                          ? TestStore{serverAddress().host, database, serverTarget(database)}
-                          : TestStore{"local", database, database};
-    const ProcessResult result = store.admin("init", {});
+    const TestStore store{database};
+    const ProcessResult result = store.admin("init");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     return store;
-}
-
-void createDatabase(const std::string& name)
-{
-    makeStore(name);
 }
 
 std::string saveObject(const std::string& database, const std::string& kind,
@@ -211,37 +391,11 @@ std::string saveObject(const std::string& database, const std::string& kind,
         storeUrl(database + "/" + kind + "/" + name + "?query=MAIN&command=put" + extra), bytes);
     const Dbscout::StatusPage page = parseStatusPage(result.output);
     EXPECT_EQ(page.status, "OK") << result.output;
-    // The link fetches the object by id: molb://local/DB/KIND/ID?command=fetch
+    // The link fetches the object by id: molb://HOST/DB/KIND/ID?command=fetch
     const size_t slash = page.linkHref.rfind('/');
-    const size_t question = page.linkHref.find('?', slash);
-    return slash == std::string::npos ? std::string()
-                                      : page.linkHref.substr(slash + 1, question - slash - 1);
-}
-
-std::string storeFolder()
-{
-    return std::string(std::getenv("XDG_DATA_HOME")) + "/molb";
-}
-
-std::string storeUrl(const std::string& rest)
-{
-    return "molb://" + (serverStore() ? serverAddress().host : std::string("local")) + "/" + rest;
-}
-
-std::string noDatabaseMessage(const std::string& database)
-{
-    if (serverStore()) {
-        const std::string& host = serverAddress().host;
-        return "There is no database \"" + database + "\" on the server " +
-               host.substr(0, host.rfind(':')) + ".";
-    }
-    return "There is no database \"" + database +
-           "\" on this computer (create it with molb-admin init " + database + ").";
-}
-
-std::string adminTarget(const std::string& database)
-{
-    return serverStore() ? serverTarget(database) : database;
+    return slash == std::string::npos
+               ? std::string()
+               : page.linkHref.substr(slash + 1, page.linkHref.find('?', slash) - slash - 1);
 }
 
 std::string runSql(const std::string& database, const std::string& sql)
@@ -256,17 +410,61 @@ std::string runSql(const std::string& database, const std::string& sql)
 
 std::string onOneLine(const std::string& rows)
 {
-    std::string line = rows;
-    if (!line.empty())
-        line.pop_back();
+    std::string line = rows.empty() ? rows : rows.substr(0, rows.size() - 1);
     std::replace(line.begin(), line.end(), '\n', ' ');
     return line + "\n";
 }
 
-std::string sqlHexOf(const std::string& column)
+void UsersFixture::SetUp()
 {
-    return serverStore() ? "upper(encode(convert_to(" + column + ", 'UTF8'), 'hex'))"
-                         : "hex(" + column + ")";
+    store = makeStore("lab");
+    for (const std::string user : {"ann", "bob", "eve"}) {
+        const ProcessResult added =
+            user == "eve" ? store.admin("user add", {user}, "eve-pw\n")
+                          : store.admin("user add", {user, "--group", "bench"}, user + "-pw\n");
+        ASSERT_EQ(added.exitCode, 0) << added.errors;
+    }
+}
+
+std::string UsersFixture::save(const std::string& user, const std::string& name,
+                               const std::string& kind)
+{
+    return saveObject(store.database, kind, name, ">" + name + "\nACGT\n", as(user));
+}
+
+ProcessResult UsersFixture::operation(const std::string& user, const std::string& path,
+                                      const std::string& parameters, const std::string& kind)
+{
+    return runHandler(
+        store.url(kind + "/" + path + "?start=0&page=50" + as(user) + "&" + parameters));
+}
+
+std::string UsersFixture::refusal(const ProcessResult& result)
+{
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    const Dbscout::ResultPage page = parseResultPage(result.output);
+    EXPECT_EQ(page.status, "ERROR");
+    return page.message;
+}
+
+Dbscout::ResultPage UsersFixture::mainPage(const std::string& user, const std::string& kind)
+{
+    return parseResultPage(
+        runHandler(store.url(kind + "/?start=0&page=50&query=MAIN" + as(user))).output);
+}
+
+std::string UsersFixture::holders()
+{
+    std::string text;
+    for (const Dbscout::ResultRow& row : mainPage("ann").rows)
+        text += (text.empty() ? "" : " ") + row.name + "=" + row.checkoutBy;
+    return text;
+}
+
+void UsersFixture::chmod(const std::string& id, const std::string& mode)
+{
+    const ProcessResult result = store.admin("chmod", {id, mode});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
 }
 
 } // namespace MolbTest

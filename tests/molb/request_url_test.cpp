@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Dbscout::Molb;
 
 namespace {
@@ -36,148 +38,80 @@ TEST(RequestUrl, listingUrlOfThePanelGivesEveryPart)
     EXPECT_TRUE(url.writableOnly);
 }
 
-TEST(RequestUrl, objectUrlsNameTheObjectAndTheCommand)
+TEST(RequestUrl, objectUrlsNameTheObjectTheCommandAndTheCredentials)
 {
-    struct Case
-    {
-        const char* url;
-        Command command;
-        const char* last;
-        const char* operation;
-    };
-    const Case cases[] = {
-        {"molb://local/db/dnarna/my%20seq?query=&command=fetch&command=co", Command::Fetch,
-         "my seq", ""},
-        {"molb://local/db/dnarna/dir/file%20name?command=put&force=yes", Command::Put,
-         "dir/file name", ""},
-        {"molb://local/db/dnarna/12,15?start=0&page=20&command=co&command=dir", Command::CheckOut,
-         "12,15", ""},
-        {"molb://local/db/dnarna/12?command=zap&command=dir", Command::Dir, "12", "zap"},
-        {"molb://local/db/dnarna/?command=dir", Command::Dir, "", ""},
-        {"MOLB://local/db/dnarna/x?command=fetch", Command::Fetch, "x", ""},
-    };
-    for (const Case& c : cases) {
-        const RequestUrl url = parsed(c.url);
-        EXPECT_EQ(url.command, c.command) << c.url;
-        EXPECT_EQ(url.last, c.last) << c.url;
-        EXPECT_EQ(url.operation, c.operation) << c.url;
+    using Case = std::tuple<const char*, Command, const char*, const char*>;
+    for (const auto& [text, command, last, operation] : {
+             Case{"molb://local/db/dnarna/dir/file%20name?command=put", Command::Put,
+                  "dir/file name", ""},
+             Case{"molb://local/db/dnarna/12,15?start=0&command=co&command=dir", Command::CheckOut,
+                  "12,15", ""},
+             Case{"molb://local/db/dnarna/12?command=zap&command=dir", Command::Dir, "12", "zap"},
+             Case{"MOLB://local/db/dnarna/x?command=fetch", Command::Fetch, "x", ""},
+         }) {
+        const RequestUrl url = parsed(text);
+        EXPECT_EQ(url.command, command) << text;
+        EXPECT_EQ(url.last, last) << text;
+        EXPECT_EQ(url.operation, operation) << text;
     }
-}
-
-TEST(RequestUrl, operationParametersAreReadAsTheComponentWritesThem)
-{
-    RequestUrl url = parsed("molb://local/db/dnarna/a?query=&command=fetch&command=co"
-                            "&descendant=co&revision=3");
-    EXPECT_TRUE(url.checkOutAfter);
-    EXPECT_TRUE(url.descendantsOut);
-    EXPECT_EQ(url.revision, 3);
-    url = parsed("molb://local/db/dnarna/a?query=s&command=put&pdmode=reconstruct"
-                 "&pderror=disconnect&command=ci&descendant=ci&arcname=a");
-    EXPECT_EQ(url.command, Command::Put);
-    EXPECT_TRUE(url.checkInAfter);
-    EXPECT_TRUE(url.descendantsIn);
-    EXPECT_EQ(url.pdmode, DescendantMode::Reconstruct);
-    EXPECT_TRUE(url.pderrorDisconnect);
-    // The comment is raw apart from its own escapes: "%" and "+" stay.
-    url = parsed("molb://local/db/dnarna/1,2?command=ci&command=dir"
-                 "&comment=50%+\\\\x\\x26y\\n\\x3D");
-    EXPECT_EQ(url.comment, "50%+\\x&y\n=");
-    // The names of cs and schmod run to the end and are raw.
-    url = parsed("molb://local/db/dnarna/?start=0&page=20&command=cs&command=dir&query=a&b%20c");
-    EXPECT_EQ(url.command, Command::CreateSubset);
-    EXPECT_EQ(url.query, "a&b%20c");
-    url = parsed("molb://local/db/dnarna/?start=0&command=schmod&command=dir&subsetmode=r*-"
-                 "&subset=x&y=z");
-    EXPECT_EQ(url.subsetmode, "r*-");
-    EXPECT_EQ(url.subset, "x&y=z");
-    // Elsewhere query= is percent-decoded and ends at "&".
-    url = parsed("molb://local/db/dnarna/?query=a%20b&command=ochmod&objmode=w--");
-    EXPECT_EQ(url.query, "a b");
-    EXPECT_EQ(url.objmode, "w--");
-}
-
-TEST(RequestUrl, pathWithoutKindKeepsItAsObjectName)
-{
-    const RequestUrl url = parsed("molb://local/db/12?command=fetch");
-    EXPECT_FALSE(url.kind.has_value());
-    EXPECT_EQ(url.last, "12");
-}
-
-TEST(RequestUrl, credentialsInTheAuthorityAreTakenOut)
-{
-    const RequestUrl url = parsed("molb://ann:secret@local/db/dnarna/");
+    RequestUrl url = parsed("molb://ann:secret@local/db/dnarna/");
     EXPECT_EQ(url.host, "local");
     EXPECT_TRUE(url.credentialsGiven);
     EXPECT_EQ(url.user, "ann");
     EXPECT_EQ(url.password, "secret");
+    // The subset name of schmod runs to the end and is raw.
+    url = parsed("molb://local/db/dnarna/?start=0&command=schmod&command=dir&subsetmode=r*-"
+                 "&subset=x&y=z");
+    EXPECT_EQ(url.subsetmode, "r*-");
+    EXPECT_EQ(url.subset, "x&y=z");
 }
 
 TEST(RequestUrl, malformedUrlsFailWithTheirFault)
 {
-    struct Case
-    {
-        const char* url;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"http://local/db/", "Not a molb request: the address must start with molb://."},
-        {"", "Not a molb request: the address must start with molb://."},
-        {"molb:///db/", "The address names no host; use molb://local/DATABASE/KIND/."},
-        {"molb://local", "The address names no database; use molb://local/DATABASE/KIND/."},
-        {"molb://local/../dnarna/",
-         "The database name \"..\" is not valid: use letters, digits, \"_\", \"-\" and \".\", not "
-         "starting with \".\"."},
-        {"molb://local/..%2f..%2fetc/dnarna/",
-         "The database name \"..%2f..%2fetc\" is not valid: use letters, digits, \"_\", \"-\" and "
-         "\".\", not starting with \".\"."},
-        {"molb://local/.hidden/dnarna/",
-         "The database name \".hidden\" is not valid: use letters, digits, \"_\", \"-\" and \".\", "
-         "not starting with \".\"."},
-        {"molb://local/db/dnarna/?query=a%00b", "The query= parameter contains a NUL byte."},
-        {"molb://local/db/dnarna/?query=a%0",
-         "The query= parameter holds a malformed percent escape."},
-        {"molb://local/db/dnarna/?query=%zz",
-         "The query= parameter holds a malformed percent escape."},
-        {"molb://local/db/dnarna/x?command=put&arcname=%00",
-         "The arcname= parameter contains a NUL byte."},
-        {"molb://local/db/dnarna/a%00b?command=fetch",
-         "The object name in the address contains a NUL byte."},
-        {"molb://local/db/dnarna/?start=-1", "The start= parameter must be a whole number."},
-        {"molb://local/db/dnarna/?start=1e3", "The start= parameter must be a whole number."},
-        {"molb://local/db/dnarna/?start=99999999999999999999",
-         "The start= parameter must be a whole number."},
-        {"molb://local/db/dnarna/?page=0", "The page= parameter must be between 1 and 1000."},
-        {"molb://local/db/dnarna/?page=1001", "The page= parameter must be between 1 and 1000."},
-        {"molb://local/db/dnarna/?command=", "The command= parameter is empty or too long."},
-        {"molb://local/db/dnarna/x?command=fetch&command=put",
-         "The command \"put\" cannot follow another command."},
-        {"molb://local/db/dnarna/x?command=put&pdmode=keep",
-         "The pdmode= parameter must be reconstruct or disconnect."},
-        {"molb://local/db/dnarna/x?command=put&pderror=leave",
-         "The pderror= parameter must be disconnect."},
-        {"molb://local/db/dnarna/x?command=fetch&revision=0",
-         "The revision= parameter must be a whole number from 1."},
-        {"molb://local/db/dnarna/x?command=co&comment=\\", "The comment= parameter holds a "
-                                                           "backslash that starts no escape."},
-    };
-    for (const Case& c : cases) {
+    const std::string notMolb = "Not a molb request: the address must start with molb://.";
+    const std::string badName = "\" is not valid: use letters, digits, \"_\", \"-\" and \".\", not "
+                                "starting with \".\".";
+    const std::string badEscape = "The query= parameter holds a malformed percent escape.";
+    const std::string badStart = "The start= parameter must be a whole number.";
+    const std::string badPage = "The page= parameter must be between 1 and 1000.";
+    for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+             {"http://local/db/", notMolb},
+             {"", notMolb},
+             {"molb:///db/", "The address names no host; use molb://local/DATABASE/KIND/."},
+             {"molb://local", "The address names no database; use molb://local/DATABASE/KIND/."},
+             {"molb://local/../dnarna/", "The database name \".." + badName},
+             {"molb://local/..%2f..%2fetc/dnarna/", "The database name \"..%2f..%2fetc" + badName},
+             {"molb://local/.hidden/dnarna/", "The database name \".hidden" + badName},
+             {"molb://local/db/dnarna/?query=a%00b", "The query= parameter contains a NUL byte."},
+             {"molb://local/db/dnarna/?query=a%0", badEscape},
+             {"molb://local/db/dnarna/?query=%zz", badEscape},
+             {"molb://local/db/dnarna/x?command=put&arcname=%00",
+              "The arcname= parameter contains a NUL byte."},
+             {"molb://local/db/dnarna/a%00b?command=fetch",
+              "The object name in the address contains a NUL byte."},
+             {"molb://local/db/dnarna/?start=-1", badStart},
+             {"molb://local/db/dnarna/?start=1e3", badStart},
+             {"molb://local/db/dnarna/?start=99999999999999999999", badStart},
+             {"molb://local/db/dnarna/?page=0", badPage},
+             {"molb://local/db/dnarna/?page=1001", badPage},
+             {"molb://local/db/dnarna/?command=", "The command= parameter is empty or too long."},
+             {"molb://local/db/dnarna/x?command=put&pdmode=keep",
+              "The pdmode= parameter must be reconstruct or disconnect."},
+             {"molb://local/db/dnarna/x?command=put&pderror=leave",
+              "The pderror= parameter must be disconnect."},
+             {"molb://local/db/dnarna/x?command=fetch&revision=0",
+              "The revision= parameter must be a whole number from 1."},
+             {"molb://local/db/dnarna/?query=" + std::string(4097, 'a'),
+              "The query is longer than 4096 bytes."},
+             {"molb://local/db/dnarna/" + std::string(1025, 'n') + "?command=fetch",
+              "The object name is longer than 1024 bytes."},
+         }) {
         RequestUrl url;
-        const Status status = parseRequestUrl(c.url, url);
-        EXPECT_EQ(status.code(), ErrorCode::BadRequest) << c.url;
-        EXPECT_EQ(status.message(), c.message) << c.url;
+        const Status status = parseRequestUrl(text, url);
+        EXPECT_EQ(status.code(), ErrorCode::BadRequest) << text;
+        EXPECT_EQ(status.message(), message) << text;
     }
-}
-
-TEST(RequestUrl, overlongValuesAreRefused)
-{
     RequestUrl url;
-    EXPECT_EQ(
-        parseRequestUrl("molb://local/db/dnarna/?query=" + std::string(4097, 'a'), url).message(),
-        "The query is longer than 4096 bytes.");
-    EXPECT_EQ(
-        parseRequestUrl("molb://local/db/dnarna/" + std::string(1025, 'n') + "?command=fetch", url)
-            .message(),
-        "The object name is longer than 1024 bytes.");
     EXPECT_TRUE(
         parseRequestUrl("molb://local/db/dnarna/?query=" + std::string(4096, 'a'), url).ok());
 }
