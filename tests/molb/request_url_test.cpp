@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 using namespace Dbscout::Molb;
 
 namespace {
@@ -19,41 +17,12 @@ RequestUrl parsed(const std::string& text)
     return url;
 }
 
-TEST(RequestUrl, listingUrlOfThePanelGivesEveryPart)
+// Listing and object URLs are read through the real handler in the protocol tests; here what
+// those leave out.
+TEST(RequestUrl, schemeCaseCredentialsAndSchmodNamesAreRead)
 {
-    const RequestUrl url =
-        parsed("molb://local/db/protein/"
-               "?start=40&page=20&user=ann&pass=p%41ss&query=a%20b%2e&writable=yes");
-    EXPECT_EQ(url.host, "local");
-    EXPECT_EQ(url.database, "db");
-    EXPECT_EQ(url.kind, Kind::Protein);
-    EXPECT_EQ(url.last, "");
-    EXPECT_EQ(url.command, Command::Dir);
-    EXPECT_TRUE(url.pagingGiven);
-    EXPECT_EQ(url.start, 40);
-    EXPECT_EQ(url.pageSize, 20);
-    EXPECT_EQ(url.user, "ann");
-    EXPECT_EQ(url.password, "p%41ss"); // credentials are raw
-    EXPECT_EQ(url.query, "a b.");
-    EXPECT_TRUE(url.writableOnly);
-}
-
-TEST(RequestUrl, objectUrlsNameTheObjectTheCommandAndTheCredentials)
-{
-    using Case = std::tuple<const char*, Command, const char*, const char*>;
-    for (const auto& [text, command, last, operation] : {
-             Case{"molb://local/db/dnarna/dir/file%20name?command=put", Command::Put,
-                  "dir/file name", ""},
-             Case{"molb://local/db/dnarna/12,15?start=0&command=co&command=dir", Command::CheckOut,
-                  "12,15", ""},
-             Case{"molb://local/db/dnarna/12?command=zap&command=dir", Command::Dir, "12", "zap"},
-             Case{"MOLB://local/db/dnarna/x?command=fetch", Command::Fetch, "x", ""},
-         }) {
-        const RequestUrl url = parsed(text);
-        EXPECT_EQ(url.command, command) << text;
-        EXPECT_EQ(url.last, last) << text;
-        EXPECT_EQ(url.operation, operation) << text;
-    }
+    EXPECT_EQ(parsed("MOLB://local/db/dnarna/x?command=fetch").command, Command::Fetch);
+    EXPECT_EQ(parsed("molb://local/db/dnarna/?user=ann&pass=p%41ss").password, "p%41ss"); // raw
     RequestUrl url = parsed("molb://ann:secret@local/db/dnarna/");
     EXPECT_EQ(url.host, "local");
     EXPECT_TRUE(url.credentialsGiven);
