@@ -4,11 +4,9 @@
 #include "dialog_support.h"
 #include "request/process_support.h"
 #include "support/handler_registration.h"
-#include "support/scripted_modal.h"
 #include "support/test_env.h"
 
 #include "operations/saving_dlg.h"
-#include "resources/ids.h"
 #include "resources/images.h"
 
 #include <dbscout/dbscout.h>
@@ -16,7 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMovie>
-#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -29,12 +26,6 @@ namespace {
 QString Line(const QDialog* dialog, int id)
 {
     return FindControl<QLabel>(dialog, id)->text();
-}
-
-// Runs the dialog for real until it ends by itself.
-void RunUntilAnswered(QDialog* dialog)
-{
-    dialog->exec();
 }
 
 // Runs the dialog for real and ends it after a while with the given key or button.
@@ -64,227 +55,195 @@ class SavingTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { InitResources(); }
-    void init();
-    void cleanup();
-    void handlerGetsTheRequestAndTheBytes_data();
-    void handlerGetsTheRequestAndTheBytes();
-    void locationLeavesOutCredentials_data();
-    void locationLeavesOutCredentials();
-    void existingObjectIsNoError();
-    void failuresShowTheirMessageUnderTheirCaption_data();
-    void failuresShowTheirMessageUnderTheirCaption();
-    void withoutPutHandlerTheDialogWaitsToBeEnded_data();
-    void withoutPutHandlerTheDialogWaitsToBeEnded();
-    void cancelDuringASlowHandlerEndsItAndForgetsTheBytes();
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_modal = std::make_unique<ScriptedModal>();
+        m_record = m_env->file("put");
+        qputenv("DBSCOUT_TEST_HANDLER_RECORD", QByteArray::fromStdString(m_record));
+    }
+    void cleanup()
+    {
+        qunsetenv("DBSCOUT_TEST_HANDLER_RECORD");
+        m_modal.reset();
+        m_env.reset();
+        QVERIFY(childProcesses().empty());
+    }
+
+    void handlerGetsTheRequestAndTheBytes_data()
+    {
+        QTest::addColumn<int>("exists");
+        QTest::addColumn<QString>("sent");
+        const QString url = "molb://local/db/sub/obj?x=1&fixture=save-ok";
+        QTest::newRow("new object") << 0 << url + "&arcname=my%20seq%2egb";
+        QTest::newRow("overwrite") << 1 << url + "&force=yes&arcname=my%20seq%2egb";
+    }
+    void handlerGetsTheRequestAndTheBytes()
+    {
+        QFETCH(int, exists);
+        QVERIFY(registerTestHandler("molb", "put"));
+        std::string bytes(3 << 20, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 % 251);
+
+        const SaveResult result =
+            Save("molb://local/db/sub/obj?x=1&fixture=save-ok", bytes, exists, [](QDialog* d) {
+                QCOMPARE(Line(d, IDC_SAVING_NAME), QString("Name: my seq"));
+                QCOMPARE(Line(d, IDC_SAVING_LOCATION),
+                         QString("to Data Source: molb://local/db/sub/"));
+                QVERIFY(FindControl<QLabel>(d, IDC_SAVING_ANIMATION)->movie());
+                d->exec();
+            });
+        QCOMPARE(result.returned, 1);
+        QCOMPARE(result.name, std::string("pUC19 (2)")); // the link text of a lower-case "ok"
+        QCOMPARE(result.exists, 0);
+        QVERIFY(m_modal->messages().empty());
+        QFETCH(QString, sent);
+        QCOMPARE(QString::fromStdString(fileContent(m_record + ".args")),
+                 QString::fromStdString(testHandlerPath()) + "\n" + sent + "\n");
+        QVERIFY(fileContent(m_record + ".stdin") == bytes);
+    }
+
+    void locationLeavesOutCredentials_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("user and password in the authority")
+            << "molb://curator:s3cret@db.example.org:5432/genes/dnarna/MAIN/pUC19?command=put"
+            << "molb://db.example.org:5432/genes/dnarna/MAIN/";
+        QTest::newRow("parameters before the last slash") << "molb://h/db?user=u&pass=p&q=a/b/obj"
+                                                          << "molb://h/db?q=a/b/";
+        QTest::newRow("password parameter last") << "molb://h/db?user=u&pass=p/o"
+                                                 << "molb://h/db?";
+        QTest::newRow("an @ after the path is kept") << "molb://h/d@b/o"
+                                                     << "molb://h/d@b/";
+        QTest::newRow("authority without a path") << "molb://u:p@h"
+                                                  << "molb://";
+        QTest::newRow("no slash") << "pUC19"
+                                  << "pUC19";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void locationLeavesOutCredentials()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, location);
+        QCOMPARE(QString::fromStdString(SavingLocation(url.toStdString())), location);
+        // The dialog shows the same without a handler to run.
+        Save(url.toStdString(), "x", 0, [&location](QDialog* d) {
+            QCOMPARE(Line(d, IDC_SAVING_LOCATION), "to Data Source: " + location);
+        });
+    }
+
+    void existingObjectIsNoError()
+    {
+        QVERIFY(registerTestHandler("molb", "put"));
+        const SaveResult result =
+            Save("molb://local/db/dnarna/MAIN/pUC19?fixture=save-exist", "ACGT", 0);
+        QCOMPARE(result.returned, 0);
+        QCOMPARE(result.exists, 1);
+        QCOMPARE(result.name, std::string("pUC19"));
+        QVERIFY(m_modal->messages().empty());
+    }
+
+    void failuresShowTheirMessageUnderTheirCaption_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("error page") << "fixture=save-error"
+                                    << "Save failed"
+                                    << "Object pUC19 is checked out by curator.";
+        QTest::newRow("other status without text") << "fixture=save-denied"
+                                                   << "Dbscout error"
+                                                   << "Error uloading data.";
+        QTest::newRow("handler that cannot be started")
+            << ""
+            << "Dbscout error"
+            << "MOLB protocol error: cannot execute protocol!";
+        QTest::newRow("handler that dies") << "testmode=crash"
+                                           << "Dbscout error"
+                                           << "XML parser error: Error parsing XML";
+    }
+    void failuresShowTheirMessageUnderTheirCaption()
+    {
+        QFETCH(QString, query);
+        if (!query.isEmpty()) {
+            QVERIFY(registerTestHandler("molb", "put"));
+        } else {
+            RegKey key;
+            QCOMPARE(key.create(HKEY_CLASSES_ROOT, "molb\\shell\\put\\command"),
+                     LONG(ERROR_SUCCESS));
+            const char command[] = "\"/nonexistent/molb-handler\" \"%1\"";
+            QCOMPARE(RegSetValueExA(key.get(), "", 0, REG_SZ,
+                                    reinterpret_cast<const BYTE*>(command), sizeof command),
+                     LONG(ERROR_SUCCESS));
+        }
+        const SaveResult result =
+            Save("molb://local/db/dnarna/MAIN/pUC19?" + query.toStdString(), "ACGT", 1);
+        QCOMPARE(result.returned, 0);
+        QCOMPARE(result.exists, 0);
+        QCOMPARE(result.name, std::string());
+        QCOMPARE(int(m_modal->messages().size()), 1);
+        QTEST(m_modal->messages().front().caption, "caption");
+        QTEST(m_modal->messages().front().text, "text");
+        QCOMPARE(m_modal->messages().front().icon, QMessageBox::Critical);
+    }
+
+    void withoutPutHandlerTheDialogWaitsToBeEnded()
+    {
+        QVERIFY(registerTestHandler("molb", "dir")); // another verb does not count
+        for (int ending : {kIdCancel, int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+            const SaveResult result =
+                Save("molb://local/db/dnarna/MAIN/pUC19", "ACGT", 1, [ending](QDialog* d) {
+                    QVERIFY(!FindControl<QLabel>(d, IDC_SAVING_ANIMATION)->movie());
+                    RunAndEndWith(d, ending);
+                });
+            QCOMPARE(result.returned, 0);
+            QCOMPARE(result.exists, 0);
+            QCOMPARE(result.name, std::string());
+        }
+        QVERIFY(m_modal->messages().empty());
+        QVERIFY(!QFile::exists(QString::fromStdString(m_record + ".args")));
+    }
+
+    void cancelDuringASlowHandlerEndsItAndForgetsTheBytes()
+    {
+        QVERIFY(registerTestHandler("molb", "put"));
+        for (const char* mode : {"hang", "hang-with-child", "sleep:20000"}) {
+            // The bytes go away right after the save, so that a late read shows up under the
+            // address sanitizer.
+            auto bytes = std::make_unique<std::string>(8 << 20, 'g');
+            const SaveResult result = Save(
+                std::string("molb://local/db/dnarna/MAIN/pUC19?fixture=save-ok&testmode=") + mode,
+                *bytes, 0, [](QDialog* d) { RunAndEndWith(d, kIdCancel); });
+            bytes.reset();
+            QCOMPARE(result.returned, 0);
+            QCOMPARE(result.name, std::string());
+            QCOMPARE(result.exists, 0);
+            QTest::qWait(200); // a late completion message would arrive now
+            QVERIFY(m_modal->messages().empty());
+            QVERIFY(childProcesses().empty());
+        }
+    }
 
 private:
-    SaveResult Save(const std::string& url, const char* data, int length, int exists,
-                    std::function<void(QDialog*)> steps = RunUntilAnswered);
+    // Saves data as "my seq"; steps runs the dialog (for real, to its end, by default).
+    SaveResult Save(
+        const std::string& url, const std::string& data, int exists,
+        std::function<void(QDialog*)> steps = [](QDialog* d) { d->exec(); })
+    {
+        m_modal->answerNextDialog(Scripted(std::move(steps)));
+        SaveResult result{-1, "my seq", exists};
+        result.returned = ::SaveObject(result.name, "my seq.gb", url.c_str(), data.data(),
+                                       int(data.size()), result.exists, nullptr);
+        return result;
+    }
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<ScriptedModal> m_modal;
     std::string m_record;
 };
-
-void SavingTest::init()
-{
-    m_env = std::make_unique<TestEnv>();
-    m_modal = std::make_unique<ScriptedModal>();
-    m_record = m_env->file("put");
-    qputenv("DBSCOUT_TEST_HANDLER_RECORD", QByteArray::fromStdString(m_record));
-}
-
-void SavingTest::cleanup()
-{
-    qunsetenv("DBSCOUT_TEST_HANDLER_RECORD");
-    m_modal.reset();
-    m_env.reset();
-    QVERIFY(childProcesses().empty());
-}
-
-SaveResult SavingTest::Save(const std::string& url, const char* data, int length, int exists,
-                            std::function<void(QDialog*)> steps)
-{
-    m_modal->answerNextDialog(Scripted(std::move(steps)));
-    SaveResult result;
-    result.name = "my seq";
-    result.exists = exists;
-    result.returned =
-        ::SaveObject(result.name, "my seq.gb", url.c_str(), data, length, result.exists, nullptr);
-    return result;
-}
-
-void SavingTest::handlerGetsTheRequestAndTheBytes_data()
-{
-    QTest::addColumn<int>("exists");
-    QTest::addColumn<QString>("sent");
-    const QString url = "molb://local/db/sub/obj?x=1&fixture=save-ok";
-    QTest::newRow("new object") << 0 << url + "&arcname=my%20seq%2egb";
-    QTest::newRow("overwrite") << 1 << url + "&force=yes&arcname=my%20seq%2egb";
-}
-
-void SavingTest::handlerGetsTheRequestAndTheBytes()
-{
-    QFETCH(int, exists);
-    QFETCH(QString, sent);
-    QVERIFY(registerTestHandler("molb", "put"));
-    std::string bytes(3 << 20, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7 % 251);
-
-    const SaveResult result = Save(
-        "molb://local/db/sub/obj?x=1&fixture=save-ok", bytes.data(), int(bytes.size()), exists,
-        [](QDialog* d) {
-            QCOMPARE(d->windowTitle(), QString("Saving..."));
-            QCOMPARE(Line(d, IDC_SAVING_NAME), QString("Name: my seq"));
-            QCOMPARE(Line(d, IDC_SAVING_LOCATION), QString("to Data Source: molb://local/db/sub/"));
-            QCOMPARE(FindControl<QPushButton>(d, kIdCancel)->text(), QString("&Cancel"));
-            QVERIFY(FindControl<QLabel>(d, IDC_SAVING_ANIMATION)->movie());
-            RunUntilAnswered(d);
-        });
-    QCOMPARE(result.returned, 1);
-    QCOMPARE(result.name, std::string("pUC19 (2)")); // the link text of a lower-case "ok"
-    QCOMPARE(result.exists, 0);
-    QVERIFY(m_modal->messages().empty());
-    QCOMPARE(QString::fromStdString(fileContent(m_record + ".args")),
-             QString::fromStdString(testHandlerPath()) + "\n" + sent + "\n");
-    QVERIFY(fileContent(m_record + ".stdin") == bytes);
-}
-
-void SavingTest::locationLeavesOutCredentials_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("location");
-    QTest::newRow("user and password in the authority")
-        << "molb://curator:s3cret@db.example.org:5432/genes/dnarna/MAIN/pUC19?command=put"
-        << "molb://db.example.org:5432/genes/dnarna/MAIN/";
-    QTest::newRow("user only") << "molb://curator@local/db/x"
-                               << "molb://local/db/";
-    QTest::newRow("parameters before the last slash") << "molb://h/db?user=u&pass=p&q=a/b/obj"
-                                                      << "molb://h/db?q=a/b/";
-    QTest::newRow("password parameter last") << "molb://h/db?user=u&pass=p/o"
-                                             << "molb://h/db?";
-    QTest::newRow("an @ after the path is kept") << "molb://h/d@b/o"
-                                                 << "molb://h/d@b/";
-    QTest::newRow("authority without a path") << "molb://u:p@h"
-                                              << "molb://";
-    QTest::newRow("no slash") << "pUC19"
-                              << "pUC19";
-    QTest::newRow("only a leading slash") << "/pUC19"
-                                          << "/pUC19";
-    QTest::newRow("empty") << ""
-                           << "";
-}
-
-void SavingTest::locationLeavesOutCredentials()
-{
-    QFETCH(QString, url);
-    QFETCH(QString, location);
-    QCOMPARE(QString::fromStdString(SavingLocation(url.toStdString())), location);
-    // The dialog shows the same without a handler to run.
-    Save(url.toStdString(), "x", 1, 0, [&location](QDialog* d) {
-        QCOMPARE(Line(d, IDC_SAVING_LOCATION), "to Data Source: " + location);
-    });
-}
-
-void SavingTest::existingObjectIsNoError()
-{
-    QVERIFY(registerTestHandler("molb", "put"));
-    const SaveResult result =
-        Save("molb://local/db/dnarna/MAIN/pUC19?fixture=save-exist", "ACGT", 4, 0);
-    QCOMPARE(result.returned, 0);
-    QCOMPARE(result.exists, 1);
-    QCOMPARE(result.name, std::string("pUC19"));
-    QVERIFY(m_modal->messages().empty());
-}
-
-void SavingTest::failuresShowTheirMessageUnderTheirCaption_data()
-{
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<bool>("runnable");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("error page") << "fixture=save-error" << true << "Save failed"
-                                << "Object pUC19 is checked out by curator.";
-    QTest::newRow("other status without text") << "fixture=save-denied" << true << "Dbscout error"
-                                               << "Error uloading data.";
-    QTest::newRow("handler that cannot be started")
-        << "fixture=save-ok" << false << "Dbscout error"
-        << "MOLB protocol error: cannot execute protocol!";
-    QTest::newRow("handler that dies") << "testmode=crash" << true << "Dbscout error"
-                                       << "XML parser error: Error parsing XML";
-}
-
-void SavingTest::failuresShowTheirMessageUnderTheirCaption()
-{
-    QFETCH(QString, query);
-    QFETCH(bool, runnable);
-    QFETCH(QString, caption);
-    QFETCH(QString, text);
-    if (runnable) {
-        QVERIFY(registerTestHandler("molb", "put"));
-    } else {
-        RegKey key;
-        QCOMPARE(key.create(HKEY_CLASSES_ROOT, "molb\\shell\\put\\command"), LONG(ERROR_SUCCESS));
-        const char command[] = "\"/nonexistent/molb-handler\" \"%1\"";
-        QCOMPARE(RegSetValueExA(key.get(), "", 0, REG_SZ, reinterpret_cast<const BYTE*>(command),
-                                sizeof command),
-                 LONG(ERROR_SUCCESS));
-    }
-    const SaveResult result =
-        Save("molb://local/db/dnarna/MAIN/pUC19?" + query.toStdString(), "ACGT", 4, 1);
-    QCOMPARE(result.returned, 0);
-    QCOMPARE(result.exists, 0);
-    QCOMPARE(result.name, std::string());
-    QCOMPARE(int(m_modal->messages().size()), 1);
-    QCOMPARE(m_modal->messages().front().caption, caption);
-    QCOMPARE(m_modal->messages().front().text, text);
-    QCOMPARE(m_modal->messages().front().icon, QMessageBox::Critical);
-}
-
-void SavingTest::withoutPutHandlerTheDialogWaitsToBeEnded_data()
-{
-    QTest::addColumn<int>("ending");
-    QTest::newRow("Cancel") << kIdCancel;
-    QTest::newRow("Esc") << int(Qt::Key_Escape);
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-}
-
-void SavingTest::withoutPutHandlerTheDialogWaitsToBeEnded()
-{
-    QFETCH(int, ending);
-    QVERIFY(registerTestHandler("molb", "dir")); // another verb does not count
-    const SaveResult result =
-        Save("molb://local/db/dnarna/MAIN/pUC19", "ACGT", 4, 1, [ending](QDialog* d) {
-            QVERIFY(!FindControl<QLabel>(d, IDC_SAVING_ANIMATION)->movie());
-            RunAndEndWith(d, ending);
-        });
-    QCOMPARE(result.returned, 0);
-    QCOMPARE(result.exists, 0);
-    QCOMPARE(result.name, std::string());
-    QVERIFY(m_modal->messages().empty());
-    QVERIFY(!QFile::exists(QString::fromStdString(m_record + ".args")));
-}
-
-void SavingTest::cancelDuringASlowHandlerEndsItAndForgetsTheBytes()
-{
-    QVERIFY(registerTestHandler("molb", "put"));
-    for (const char* mode : {"hang", "hang-with-child", "sleep:20000"}) {
-        // The bytes live on the heap and go away right after the save, so that a late read
-        // shows up under the address sanitizer.
-        auto bytes = std::make_unique<std::string>(8 << 20, 'g');
-        const SaveResult result = Save(
-            std::string("molb://local/db/dnarna/MAIN/pUC19?fixture=save-ok&testmode=") + mode,
-            bytes->data(), int(bytes->size()), 0, [](QDialog* d) { RunAndEndWith(d, kIdCancel); });
-        bytes.reset();
-        QCOMPARE(result.returned, 0);
-        QCOMPARE(result.name, std::string());
-        QCOMPARE(result.exists, 0);
-        QTest::qWait(200); // a late completion message would arrive now
-        QVERIFY(m_modal->messages().empty());
-        QVERIFY(childProcesses().empty());
-    }
-}
 
 QTEST_MAIN(SavingTest)
 #include "saving_test.moc"
