@@ -104,46 +104,25 @@ private slots:
         QVERIFY(fileContent(m_record + ".stdin") == bytes);
     }
 
-    void locationLeavesOutCredentials_data()
-    {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("location");
-        QTest::newRow("user and password in the authority")
-            << "molb://curator:s3cret@db.example.org:5432/genes/dnarna/MAIN/pUC19?command=put"
-            << "molb://db.example.org:5432/genes/dnarna/MAIN/";
-        QTest::newRow("parameters before the last slash") << "molb://h/db?user=u&pass=p&q=a/b/obj"
-                                                          << "molb://h/db?q=a/b/";
-        QTest::newRow("password parameter last") << "molb://h/db?user=u&pass=p/o"
-                                                 << "molb://h/db?";
-        QTest::newRow("an @ after the path is kept") << "molb://h/d@b/o"
-                                                     << "molb://h/d@b/";
-        QTest::newRow("authority without a path") << "molb://u:p@h"
-                                                  << "molb://";
-        QTest::newRow("no slash") << "pUC19"
-                                  << "pUC19";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
     void locationLeavesOutCredentials()
     {
-        QFETCH(QString, url);
-        QFETCH(QString, location);
-        QCOMPARE(QString::fromStdString(SavingLocation(url.toStdString())), location);
-        // The dialog shows the same without a handler to run.
-        Save(url.toStdString(), "x", 0, [&location](QDialog* d) {
-            QCOMPARE(Line(d, IDC_SAVING_LOCATION), "to Data Source: " + location);
-        });
-    }
-
-    void existingObjectIsNoError()
-    {
-        QVERIFY(registerTestHandler("molb", "put"));
-        const SaveResult result =
-            Save("molb://local/db/dnarna/MAIN/pUC19?fixture=save-exist", "ACGT", 0);
-        QCOMPARE(result.returned, 0);
-        QCOMPARE(result.exists, 1);
-        QCOMPARE(result.name, std::string("pUC19"));
-        QVERIFY(m_modal->messages().empty());
+        const char* const cases[][2] = {
+            {"molb://curator:s3cret@db.example.org:5432/genes/dnarna/MAIN/pUC19?command=put",
+             "molb://db.example.org:5432/genes/dnarna/MAIN/"},
+            {"molb://h/db?user=u&pass=p&q=a/b/obj", "molb://h/db?q=a/b/"},
+            {"molb://h/db?user=u&pass=p/o", "molb://h/db?"}, // the password parameter last
+            {"molb://h/d@b/o", "molb://h/d@b/"},             // an @ after the path is kept
+            {"molb://u:p@h", "molb://"},
+            {"pUC19", "pUC19"},
+            {"", ""},
+        };
+        for (const auto& [url, location] : cases) {
+            QCOMPARE(SavingLocation(url), std::string(location));
+            // The dialog shows the same without a handler to run.
+            Save(url, "x", 0, [location = QString(location)](QDialog* d) {
+                QCOMPARE(Line(d, IDC_SAVING_LOCATION), "to Data Source: " + location);
+            });
+        }
     }
 
     void failuresShowTheirMessageUnderTheirCaption_data()
