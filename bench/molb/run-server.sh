@@ -24,20 +24,10 @@ if [ -z "${DBSCOUT_TEST_PG:-}" ]; then
   exec "$here/../../scripts/with-test-postgres" "$0" "$@"
 fi
 
-build=${1:-build}
-handler=$build/handlers/molb/molb-handler
-admin=$build/handlers/molb/molb-admin
-for program in "$handler" "$admin"; do
-  [ -x "$program" ] || { echo "run-server.sh: $program is missing; build molb-handler and molb-admin" >&2; exit 1; }
-done
+. "$here/bench-setup.sh"
+molb_bench_setup run-server.sh "${1:-build}"
 
 runs=${RUNS:-31}
-if [ -n "${BENCH_DIR:-}" ]; then
-  export XDG_DATA_HOME=$BENCH_DIR
-else
-  export XDG_DATA_HOME=$(mktemp -d /tmp/molb-bench.XXXXXX)
-  trap 'rm -rf "$XDG_DATA_HOME"' EXIT
-fi
 
 # postgresql://ADMIN:PASSWORD@HOST:PORT/postgres
 credentials=${DBSCOUT_TEST_PG#postgresql://}
